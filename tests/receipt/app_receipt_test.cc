@@ -144,14 +144,26 @@ TEST(AppReceiptTest, BytesThatAreNoReceiptAreErrors) {
             "base64");
   EXPECT_EQ(failureOf("TUlJ===="), ", 6: expected at most two = at the end of base64, found more");
   EXPECT_EQ(failureOf("TU=J"), ", 3: expected one receipt, found a digit behind the = at its end");
-  EXPECT_EQ(failureOf("TUlJM"),
-            ", 5: expected base64 in groups of 4 digits, found its end after one digit");
+  EXPECT_EQ(
+      failureOf("TUlJM"),
+      ", 5: expected a receipt in DER, BER or base64, found a text that ends after the first of "
+      "4 digits of base64");
+  EXPECT_EQ(failureOf("a\n-----BEGIN CERTIFICATE-----\n"),
+            ", 2: expected a receipt, found a certificate in PEM");
+  EXPECT_EQ(failureOf("-----BEGIN PRIVATE KEY-----\n"),
+            ", 0: expected a receipt, found a key in PEM");
+  EXPECT_EQ(failureOf(std::string("\x30\x04\x30\x02\x05\x00", 6)),
+            ", 2: expected the OBJECT IDENTIFIER that a CMS structure (RFC 5652) starts with, "
+            "found constructed SEQUENCE of 2 bytes");
   // "MII" in base64.
   EXPECT_EQ(failureOf("TUlJ"),
             ", 0: expected an element of ASN.1, found a length of 73 bytes where 1 are left");
   EXPECT_EQ(failureOf("AgEF"), ", 0: expected SEQUENCE, found INTEGER of 1 bytes");
-  EXPECT_EQ(failureOf(std::string("\x30\x03\x02\x01\x05", 5)).substr(0, 52),
-            ", 0: expected a CMS structure (RFC 5652), found one ");
+  EXPECT_EQ(
+      failureOf(
+          std::string("\x30\x0F\x06\x09\x2A\x86\x48\x86\xF7\x0D\x01\x07\x02\xA0\x02\x05\x00", 17))
+          .substr(0, 52),
+      ", 0: expected a CMS structure (RFC 5652), found one ");
 }
 
 TEST(AppReceiptTest, LengthsPastTheEndAreErrors) {

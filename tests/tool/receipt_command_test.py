@@ -160,7 +160,7 @@ class ReceiptLineTest(ReceiptTest):
             process,
             0,
             [
-                "qel-purchase: 2 dates of unknown form, unchanged",
+                "qel-purchase: 2 dates of unknown form, unchanged; the first: 2024-04-15T18:52:22 in standard input",
                 "qel-purchase: 1 receipt read, 0 rejected",
             ],
         )
@@ -168,7 +168,7 @@ class ReceiptLineTest(ReceiptTest):
         self.assertEqual(entry["purchaseDateIA5String"], "2024-04-15T18:52:22")
         self.assertEqual(entry["cancellationDate"], "never")
         process = run("receipt", "--purchases", data=receipt)
-        self.assertIn(b"1 purchase without a date that can be read\n", process.stderr)
+        self.assertIn(b"1 purchase without a date that can be read; the first: standard input, the entry with index 0\n", process.stderr)
         self.assertNotIn("transactionDate", lines_of(process)[0]["transaction"])
         self.assertEqual(run("events", data=process.stdout).returncode, 0)
 
@@ -196,9 +196,13 @@ class ReceiptErrorTest(ReceiptTest):
     def test_other_texts_are_errors_that_say_what_they_are(self):
         answer = json.loads(read(SERVICE))
         for data, message in [
-            (read(PRODUCTION).decode().encode("utf-16"), "expected a receipt, found UTF-16 text; "),
-            (json.dumps(answer).encode("utf-16"), "expected a receipt, found UTF-16 text; "),
+            (read(PRODUCTION).decode().encode("utf-16"), "expected a receipt, but it is UTF-16 or UTF-32 text; "),
+            (json.dumps(answer).encode("utf-16"), "expected a receipt, but it is UTF-16 or UTF-32 text; "),
             (json.dumps([answer]).encode(), "; found a JSON array"),
+            (read(os.path.join(PROJECT, "examples", "purchases.jsonl")), "found purchases, which qel-purchase events reads"),
+            (read(CERTIFICATE), "expected a receipt, found a certificate in PEM"),
+            (b"-----BEGIN RSA PRIVATE KEY-----\nMIIE\n-----END RSA PRIVATE KEY-----", "found a key in PEM"),
+            (b"hello", "expected a receipt in DER, BER or base64, found a text that ends "),
             (read(PRODUCTION) * 2, "expected one receipt, found a digit behind the = at its end"),
             (base64.b64decode(read(PRODUCTION)) * 2, "expected the end, found "),
             (json.dumps(answer).encode() * 2, "expected nothing after the object, found {"),
