@@ -49,9 +49,18 @@ TEST(InputFormatTest, RecognisesReceipts) {
   EXPECT_EQ(foreignFormat("{\"id\":\"-----BEGIN PKCS7-----\"}\n"), nullptr);
 }
 
+TEST(InputFormatTest, RecognisesCertificatesAndKeys) {
+  const std::string pem = "it is a certificate or a key in PEM";
+  EXPECT_EQ(format("-----BEGIN CERTIFICATE-----\nMIIT"), pem);
+  EXPECT_EQ(format("subject=a\n-----BEGIN TRUSTED CERTIFICATE-----\n"), pem);
+  EXPECT_EQ(format("-----BEGIN RSA PRIVATE KEY-----\n"), pem);
+}
+
 TEST(InputFormatTest, RecognisesBinaryData) {
   EXPECT_EQ(format("\x7F\x45LF\x02\x01\x01\0\0"s), "it is binary data");
   EXPECT_EQ(format("abc\0def\n"s), "it is binary data");
+  EXPECT_EQ(format("\x89PNG\r\n\x1A\n"), "it is binary data");
+  EXPECT_EQ(format("%PDF-1.4\n"), "it is binary data");
   EXPECT_EQ(format("PK\x03\x04\x14"), "it is an archive or compressed");
   EXPECT_EQ(format("BZh9"), "it is an archive or compressed");
 }
